@@ -7,6 +7,8 @@
 // before, each beside the same columns gathered into plain arrays; and RSI, KDJ and BOLL
 // brought up to date after a new price for the newest bar, beside tight loops updating the
 // newest bar alone; and the first run of a sum of 100,000 terms beside the loop adding them.
+// MA, EMA and BOLL also run cold, as a chart's indicators do: the other indicators run between
+// two runs of one, on each side its own.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 #include "formula_job.h"
@@ -43,10 +45,12 @@ const BarSequence& records() {
     return data;
 }
 
-const BarSet& barSet() {
+const BarSetPtr& sharedBarSet() {
     static const BarSetPtr set = BarSet::fromRecords(records());
-    return *set;
+    return set;
 }
+
+const BarSet& barSet() { return *sharedBarSet(); }
 
 // --- the tight loops over the columns ---
 // They write into buffers kept from call to call, as the interpreter reuses the series of its
@@ -271,6 +275,65 @@ void runPlain(benchmark::State& state, const Indicator& ind) {
 void runFloor(benchmark::State& state, const Outputs& (*floor)(const BarSet&), const Indicator& ind) {
     runAndCompare(ind, runnerWithBars(), floor(barSet()), [](double formula, double loop) { return formula == loop; });
     runPlain(state, Indicator{ind.source, floor, ind.firstValid});
+}
+
+// --- cold runs ---
+// A chart runs its indicators again one after the other on every change of its data, so that
+// between two runs of one indicator the others have run and taken the caches. Each side runs
+// the seven indicators in turn, each with what it keeps from run to run (the engine a runner
+// per indicator, the loops their own output arrays), and times one of them: its memory is as
+// cold as the other six left it.
+
+const std::array<const Indicator*, 7> kChartCycle{&kMa, &kEma, &kMacd, &kRsi, &kKdj, &kBoll, &kHhv};
+constexpr int kColdRuns = 40;
+
+std::size_t placeInCycle(const Indicator& ind) {
+    return static_cast<std::size_t>(std::find(kChartCycle.begin(), kChartCycle.end(), &ind) - kChartCycle.begin());
+}
+
+// The runners of the seven formulas over the loops' bar set, as a chart's indicators share its
+// set; each formula checked against its loop once.
+struct ChartRunners {
+    ChartRunners() {
+        for (const Indicator* ind : kChartCycle) {
+            runners.push_back(std::make_unique<CFormulaRunner>());
+            runners.back()->setBars(sharedBarSet());
+            formulas.push_back(runAndCompare(*ind, *runners.back(), ind->plain(barSet()), agrees));
+        }
+    }
+    int run(std::size_t k) { return runners[k]->run(formulas[k]); }
+
+    std::vector<std::unique_ptr<CFormulaRunner>> runners;
+    std::vector<std::shared_ptr<CFormula>> formulas;
+};
+
+// Runs the others of the cycle after k, untimed, before each timed run of k.
+template <class RunOne>
+void runCold(benchmark::State& state, std::size_t k, RunOne runOne) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t step = 1; step < kChartCycle.size(); ++step) runOne((k + step) % kChartCycle.size());
+        state.ResumeTiming();
+        runOne(k);
+    }
+    state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+void coldFormula(benchmark::State& state, const Indicator& ind) {
+    static ChartRunners chart;
+    runCold(state, placeInCycle(ind), [](std::size_t k) {
+        benchmark::DoNotOptimize(chart.run(k));
+        benchmark::ClobberMemory();
+    });
+}
+
+void coldPlain(benchmark::State& state, const Indicator& ind) {
+    const BarSet& b = barSet();
+    for (const Indicator* each : kChartCycle) each->plain(b);
+    runCold(state, placeInCycle(ind), [&b](std::size_t k) {
+        benchmark::DoNotOptimize(kChartCycle[k]->plain(b).data());
+        benchmark::ClobberMemory();
+    });
 }
 
 // --- the bar set ---
@@ -620,6 +683,12 @@ BENCHMARK_CAPTURE(runPlain, BOLL_20_2, kBoll)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, BOLL_20_2, kBoll)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPlain, MA_C_20, kMa)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldFormula, MA_C_20, kMa)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPlain, EMA_C_12, kEma)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldFormula, EMA_C_12, kEma)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldPlain, BOLL_20_2, kBoll)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldFormula, BOLL_20_2, kBoll)->Iterations(kColdRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainColumnsFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(barSetFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainColumnsFromRecordsIntoKeptArrays)->Unit(benchmark::kMillisecond);

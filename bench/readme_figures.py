@@ -222,6 +222,12 @@ ROWS = [
         [Ratio(cpu(f"runFormula/{n}"), cpu(f"runPlain/{n}"))
          for n in ("MA_C_20", "EMA_C_12", "MACD_12_26_9", "RSI_14", "KDJ_9_3_3", "BOLL_20_2", "HHV_H_20")]),
     Row("formula_engine_bench",
+        "MA, EMA, BOLL formulas over 1,000,000 bars run cold, each after the other six formulas of the row "
+        "above, as a chart runs its indicators one after the other (`coldFormula`)",
+        "the same tight loops run the same way, each after the other six loops (`coldPlain`)",
+        [Ratio(cpu(f"coldFormula/{n}/iterations:40"), cpu(f"coldPlain/{n}/iterations:40"))
+         for n in ("MA_C_20", "EMA_C_12", "BOLL_20_2")]),
+    Row("formula_engine_bench",
         "EMA and MACD formulas over 1,000,000 bars",
         "the same loops with the averages in the engine's own form as one chain each, checked to give its bits "
         "(`runFloor`)",
