@@ -1,6 +1,7 @@
 #include "platform/termination_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -80,6 +81,9 @@ void TerminationSignals::restoreHandlers() {
 }
 
 void TerminationSignals::watch() {
+    // Named, so that a look at the process's threads (a debugger, top, a test timing the end)
+    // tells the watcher from the others.
+    ::pthread_setname_np(::pthread_self(), "signals");
     while (true) {
         unsigned char number = kStop;
         const ssize_t got = ::read(readFd_.get(), &number, 1);

@@ -17,7 +17,8 @@ namespace platform {
 
 class TerminationSignals {
 public:
-    // onSignal runs on the watcher thread, once per signal received, with its number.
+    // onSignal runs on the watcher thread (named "signals"), once per signal received, with its
+    // number.
     using Handler = std::function<void(int signal)>;
 
     explicit TerminationSignals(Handler onSignal, const std::vector<int>& signals = {SIGTERM, SIGINT, SIGHUP});

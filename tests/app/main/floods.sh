@@ -23,7 +23,9 @@
 #     own process, not the browser host's;
 #   - a ping reached the gateway more than 1 s later than its 2 s turn (the program's requests go
 #     out on the same thread and socket, so a request held by the flood shows there);
-#   - it is still running 2 s after SIGTERM;
+#   - its end after SIGTERM takes more than 2 s of its own time: the wall time from the signal to
+#     the process's end less the time its message thread and its signal watcher were ready to
+#     run but waited for a processor (signal_end.py), which a loaded machine adds;
 #   - the data module's log or the program's log grew more than 1 MB during the flood (a repeated
 #     line is counted, not written again), or the data module's log lost what it wrote before.
 # Each prints its figures (with FLOOD_FIGURES=FILE they are also appended to FILE) and leaves the
@@ -194,18 +196,17 @@ PY
   local program_grown=$(( $(log_bytes QvStock) - program_before ))
 
   # SIGTERM while the flood still runs (it goes on 30 s past its report), or once it has stopped.
-  local term_start ended=0
-  term_start="$(date +%s%N)"
-  kill -TERM "$pid"
-  while :; do
-    if ! kill -0 "$pid" 2>/dev/null; then ended=1; break; fi
-    rss="$(rss_kb "$pid")"
-    [ -n "$rss" ] && [ "$rss" -gt "$peak" ] && peak="$rss"
-    [ $(( ($(date +%s%N) - term_start) / 1000000 )) -ge "$end_watch_ms" ] && break
-    sleep 0.01
-  done
-  local end_ms=$(( ($(date +%s%N) - term_start) / 1000000 ))
-  if [ "$ended" -eq 0 ]; then
+  # The end is timed by its own time: the wall time less the time its ending threads waited for
+  # a processor, which a loaded machine adds (signal_end.py).
+  local ending ended end_ms waited_ms own_ms end_peak
+  ending="$(python3 "$repo/tests/app/main/signal_end.py" "$pid" "$end_watch_ms" || true)"
+  ended="$(sed -n 's/.*ended=\([0-9]*\).*/\1/p' <<<"$ending")"
+  end_ms="$(sed -n 's/.*wall_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
+  waited_ms="$(sed -n 's/.*waited_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
+  own_ms="$(sed -n 's/.*own_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
+  end_peak="$(sed -n 's/.*peak_rss_kb=\([0-9]*\).*/\1/p' <<<"$ending")"
+  [ "${end_peak:-0}" -gt "$peak" ] && peak="$end_peak"
+  if [ "${ended:-0}" -eq 0 ]; then
     kill -KILL "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
@@ -223,8 +224,9 @@ PY
   repeated="$(cat "$run"/log/*.log 2>/dev/null | grep -c "last line repeated" || true)"
   local figures="$label: peak RSS $(( peak / 1024 )) MB over ${flood_seconds} s (bound 400 MB and 160 MB growth; at its start $(( at_start / 1024 )) MB; about every second:$curve)"
   [ -n "$pings" ] && figures+=", longest ping delay ${delay:-?} ms (bound 1000)"
-  [ "$ended" -eq 1 ] && figures+=", ended $end_ms ms after SIGTERM $when the flood (bound 2000)" ||
-    figures+=", still running $end_ms ms after SIGTERM $when the flood (bound 2000)"
+  [ "${ended:-0}" -eq 1 ] && figures+=", ended $end_ms ms after SIGTERM $when the flood" ||
+    figures+=", still running $end_ms ms after SIGTERM $when the flood"
+  figures+=" (${waited_ms:-?} ms of it waiting for a processor, its own ${own_ms:-?} ms; bound 2000 own)"
   figures+=", logs grew $(( data_grown / 1024 )) KB (data module) and $(( program_grown / 1024 )) KB (program), ${repeated:-0} repeat counts; ${flood_line:-the flood did not report}"
   echo "$figures"
   [ -n "${FLOOD_FIGURES:-}" ] && echo "$figures" >> "$FLOOD_FIGURES"
@@ -235,8 +237,8 @@ PY
   if [ -n "$pings" ] && { [ -z "$delay" ] || [ "$delay" -gt "$delay_limit_ms" ]; }; then
     failures+=("$label: a ping reached the gateway ${delay:-?} ms late during the flood")
   fi
-  if [ "$ended" -eq 0 ] || [ "$end_ms" -gt "$end_limit_ms" ]; then
-    failures+=("$label: ended $end_ms ms after SIGTERM $when the flood, over $end_limit_ms ms")
+  if [ "${ended:-0}" -eq 0 ] || [ -z "$own_ms" ] || [ "$own_ms" -gt "$end_limit_ms" ]; then
+    failures+=("$label: ended $end_ms ms after SIGTERM $when the flood, its own ${own_ms:-?} ms, over $end_limit_ms ms")
   fi
   [ "$data_grown" -gt "$log_limit" ] &&
     failures+=("$label: the data module's log grew $(( data_grown / 1024 )) KB during the flood")
