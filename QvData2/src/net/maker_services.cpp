@@ -13,7 +13,11 @@ namespace {
 
 MakerServices::Wiring moduleWiring() {
     MakerServices::Wiring wiring;
-    wiring.endpoint = [] { return std::make_shared<websocket_endpoint>(); };
+    wiring.endpoint = [] {
+        ws_endpoint_options options;
+        options.thread_name = "push-io";
+        return std::make_shared<websocket_endpoint>(options);
+    };
     wiring.pushServer = [] {
         return PushServerAddress::fromSettings(platform::Settings::current(), ModuleState::instance().pushHostFlag());
     };

@@ -6,6 +6,8 @@
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_client.hpp>
 
+#include <pthread.h>
+
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -202,6 +204,7 @@ websocket_endpoint::websocket_endpoint(ws_endpoint_options options)
     std::promise<void> loopEnded;
     m_loop_ended = loopEnded.get_future();
     m_thread = std::make_shared<std::thread>([this, loopEnded = std::move(loopEnded)]() mutable {
+        if (!m_options.thread_name.empty()) ::pthread_setname_np(::pthread_self(), m_options.thread_name.c_str());
         m_library->io.run();
         loopEnded.set_value();
     });

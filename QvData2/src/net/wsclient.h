@@ -55,6 +55,9 @@ struct ws_endpoint_options {
     // The certificate authorities TLS connections trust (a PEM file); the system's own
     // when empty. The server's certificate must also name the host of the address.
     std::string tls_ca_file;
+    // The name of the endpoint's I/O thread (at most 15 bytes), which a look at the process's
+    // threads (a debugger, top, a test timing the connection's frames) tells from the others.
+    std::string thread_name;
 };
 
 // One connection made by websocket_endpoint::connect. Shared between the endpoint's list

@@ -17,6 +17,7 @@ ws_endpoint_options endpointOptions(const GatewaySettings& settings, const Dispa
     result.ping_interval = options.pingInterval;
     result.silence_limit = options.silenceLimit;
     result.tls_ca_file = settings.caFile;
+    result.thread_name = "gateway-io";
     return result;
 }
 

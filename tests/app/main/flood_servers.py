@@ -35,7 +35,8 @@ server, is never answered).
 
 Prints "listening on 127.0.0.1:PORT" first, then one line a connection SECONDS after it began
 (or when it ended sooner): "flood: N frames, M MB in S s; longest gap between client frames G ms;
-longest ping delay D ms" (WebSocket), "flood: M MB of one reply in S s" (HTTP). Listens on
+longest ping delay D ms (due at T1, came at T2, monotonic)" (WebSocket; T1 its turn, 2 s after the
+ping or the flood's start before it, and T2 when it came, in seconds of the monotonic clock), "flood: M MB of one reply in S s" (HTTP). Listens on
 127.0.0.1 only, serves at most 20 connections and ends by itself SECONDS + OVERRUN + 90 s after it
 started.
 """
@@ -265,14 +266,18 @@ class Flood:
         elapsed = time.monotonic() - start
 
         def longest_gap(noted):
+            """The longest gap and where it begins and ends."""
             times = [t for t in noted if start <= t <= start + elapsed]
             edges = [start] + times + [start + elapsed]
-            return max(b - a for a, b in zip(edges, edges[1:]))
+            return max((b - a, a, b) for a, b in zip(edges, edges[1:]))
 
-        gap = longest_gap(self.client_frames)
-        delay = max(0.0, longest_gap(self.client_pings) - PING_INTERVAL)
+        gap = longest_gap(self.client_frames)[0]
+        ping_gap, ping_from, ping_to = longest_gap(self.client_pings)
+        delay = max(0.0, ping_gap - PING_INTERVAL)
         print("flood: %d frames, %d MB in %.1f s; longest gap between client frames %d ms; "
-              "longest ping delay %d ms" % (self.sent, self.bytes >> 20, elapsed, gap * 1000, delay * 1000),
+              "longest ping delay %d ms (due at %.6f, came at %.6f, monotonic)"
+              % (self.sent, self.bytes >> 20, elapsed, gap * 1000, delay * 1000, ping_from + PING_INTERVAL,
+                 ping_to),
               flush=True)
 
 

@@ -22,10 +22,12 @@
 #     (the bound: the network input queue alone may hold 64 MB at any moment of it); the program's
 #     own process, not the browser host's;
 #   - a ping reached the gateway more than 1 s later than its 2 s turn (the program's requests go
-#     out on the same thread and socket, so a request held by the flood shows there);
+#     out on the same thread and socket, so a request held by the flood shows there), less the
+#     time the gateway connection's thread (named "gateway-io") waited for a processor between the
+#     ping's turn and its coming;
 #   - its end after SIGTERM takes more than 2 s of its own time: the wall time from the signal to
 #     the process's end less the time its message thread and its signal watcher were ready to
-#     run but waited for a processor (signal_end.py), which a loaded machine adds;
+#     run but waited for a processor (processor_waits.py), which a loaded machine adds;
 #   - the data module's log or the program's log grew more than 1 MB during the flood (a repeated
 #     line is counted, not written again), or the data module's log lost what it wrote before.
 # Each prints its figures (with FLOOD_FIGURES=FILE they are also appended to FILE) and leaves the
@@ -63,6 +65,8 @@ readonly end_limit_ms=2000 delay_limit_ms=1000 log_limit=$((1024 * 1024))
 # How long a program that missed the end is watched, for its figure.
 readonly end_watch_ms=15000
 readonly wait_rounds=1200
+
+waits="$repo/tests/app/main/processor_waits.py"
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$1/status" 2>/dev/null || true; }
 
@@ -147,6 +151,12 @@ PY
 
   (cd "$run" && QV_GUEST_LOGIN=1 exec ./QvStock) &
   pid=$!
+  # The gateway connection's thread's waits for a processor, followed from its start on.
+  local follower=""
+  if [ -n "$pings" ]; then
+    python3 "$waits" follow "$pid" gateway-io > "$run/gateway_io_waits.txt" 2>/dev/null &
+    follower=$!
+  fi
   local started_on="$run/log/QvStock.log" started_text="main window opens"
   [ "$role" = account ] && started_on="$out" started_text="request "
   if ! await_text "$started_on" "$started_text"; then
@@ -192,14 +202,15 @@ PY
     grep -qs '^flood:' "$out" && { [ -z "$pings" ] || grep -qs '^flood:' "$pings"; } && break
     sleep 0.1
   done
+  [ -n "$follower" ] && { kill "$follower" 2>/dev/null; wait "$follower" 2>/dev/null || true; }
   local data_grown=$(( $(log_bytes Qvdata) - data_before ))
   local program_grown=$(( $(log_bytes QvStock) - program_before ))
 
   # SIGTERM while the flood still runs (it goes on 30 s past its report), or once it has stopped.
   # The end is timed by its own time: the wall time less the time its ending threads waited for
-  # a processor, which a loaded machine adds (signal_end.py).
+  # a processor, which a loaded machine adds (processor_waits.py).
   local ending ended end_ms waited_ms own_ms end_peak
-  ending="$(python3 "$repo/tests/app/main/signal_end.py" "$pid" "$end_watch_ms" || true)"
+  ending="$(python3 "$waits" end "$pid" "$end_watch_ms" || true)"
   ended="$(sed -n 's/.*ended=\([0-9]*\).*/\1/p' <<<"$ending")"
   end_ms="$(sed -n 's/.*wall_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
   waited_ms="$(sed -n 's/.*waited_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
@@ -220,10 +231,20 @@ PY
   flood_line="$(grep -m1 '^flood:' "$out" || true)"
   [ -n "$pings" ] && ping_line="$(grep -m1 '^flood:' "$pings" || true)"
   delay="$(sed -n 's/.*longest ping delay \([0-9]*\) ms.*/\1/p' <<<"$ping_line")"
+  # The ping's delay less what the gateway connection's thread waited for a processor from the
+  # ping's turn until it came.
+  local due came delay_waited="" own_delay=""
+  due="$(sed -n 's/.*longest ping delay [0-9]* ms (due at \([0-9.]*\),.*/\1/p' <<<"$ping_line")"
+  came="$(sed -n 's/.*longest ping delay [0-9]* ms (due at [0-9.]*, came at \([0-9.]*\),.*/\1/p' <<<"$ping_line")"
+  if [ -n "$delay" ] && [ -n "$due" ] && [ -n "$came" ]; then
+    delay_waited="$(python3 "$waits" within "$run/gateway_io_waits.txt" "$due" "$came" 2>/dev/null || true)"
+    own_delay=$(( delay - ${delay_waited:-0} ))
+    [ "$own_delay" -lt 0 ] && own_delay=0
+  fi
   local repeated
   repeated="$(cat "$run"/log/*.log 2>/dev/null | grep -c "last line repeated" || true)"
   local figures="$label: peak RSS $(( peak / 1024 )) MB over ${flood_seconds} s (bound 400 MB and 160 MB growth; at its start $(( at_start / 1024 )) MB; about every second:$curve)"
-  [ -n "$pings" ] && figures+=", longest ping delay ${delay:-?} ms (bound 1000)"
+  [ -n "$pings" ] && figures+=", longest ping delay ${delay:-?} ms (${delay_waited:-?} ms of it the gateway connection's thread waiting for a processor, its own ${own_delay:-?} ms; bound 1000 own)"
   [ "${ended:-0}" -eq 1 ] && figures+=", ended $end_ms ms after SIGTERM $when the flood" ||
     figures+=", still running $end_ms ms after SIGTERM $when the flood"
   figures+=" (${waited_ms:-?} ms of it waiting for a processor, its own ${own_ms:-?} ms; bound 2000 own)"
@@ -234,8 +255,8 @@ PY
   [ "$peak" -gt "$memory_limit_kb" ] && failures+=("$label: peak memory $(( peak / 1024 )) MB, over 400 MB")
   [ $(( peak - at_start )) -gt "$growth_limit_kb" ] &&
     failures+=("$label: memory grew from $(( at_start / 1024 )) MB to $(( peak / 1024 )) MB, more than 160 MB")
-  if [ -n "$pings" ] && { [ -z "$delay" ] || [ "$delay" -gt "$delay_limit_ms" ]; }; then
-    failures+=("$label: a ping reached the gateway ${delay:-?} ms late during the flood")
+  if [ -n "$pings" ] && { [ -z "$own_delay" ] || [ "$own_delay" -gt "$delay_limit_ms" ]; }; then
+    failures+=("$label: a ping reached the gateway ${delay:-?} ms late during the flood, its own ${own_delay:-?} ms")
   fi
   if [ "${ended:-0}" -eq 0 ] || [ -z "$own_ms" ] || [ "$own_ms" -gt "$end_limit_ms" ]; then
     failures+=("$label: ended $end_ms ms after SIGTERM $when the flood, its own ${own_ms:-?} ms, over $end_limit_ms ms")

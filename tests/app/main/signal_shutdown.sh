@@ -3,7 +3,7 @@
 # SIGINT) ends as if closed: it runs its shutdown, which saves the skin in force and logs its
 # last line, and exits with 0. Each signal in a run folder of its own, once the login page is up.
 # SIGTERM while the gateway's opening handshake waits, and with the run folder on a full disk,
-# SIGTERM during the guest's session still ends it within 2 s of its own time (signal_end.py).
+# SIGTERM during the guest's session still ends it within 2 s of its own time (processor_waits.py).
 # usage: signal_shutdown.sh BUILD_DIR
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
@@ -12,12 +12,12 @@ source "$repo/tests/support/run_folder.sh"
 
 # Sends SIGTERM to the program ($pid, a child of the calling shell) and waits until it has ended;
 # 1 (the program killed) when that took over 2 s of its own time: the wall time less what its
-# ending threads waited for a processor, which a loaded machine adds (signal_end.py). LABEL
+# ending threads waited for a processor, which a loaded machine adds (processor_waits.py). LABEL
 # begins the lines it prints.
-export signal_end="$repo/tests/app/main/signal_end.py"
+export processor_waits="$repo/tests/app/main/processor_waits.py"
 term_within_2s() {
   local label="$1" ending ended wall own
-  ending="$(python3 "$signal_end" "$pid" 20000 || true)"
+  ending="$(python3 "$processor_waits" end "$pid" 20000 || true)"
   ended="$(sed -n 's/.*ended=\([0-9]*\).*/\1/p' <<<"$ending")"
   wall="$(sed -n 's/.*wall_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
   own="$(sed -n 's/.*own_ms=\([0-9]*\).*/\1/p' <<<"$ending")"
