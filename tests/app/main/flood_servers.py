@@ -41,6 +41,7 @@ ping or the flood's start before it, and T2 when it came, in seconds of the mono
 started.
 """
 import os
+import queue
 import socket
 import struct
 import sys
@@ -314,17 +315,33 @@ def serve_gateway(client, kind, seconds, overrun, upstream_port):
     upstream = socket.create_connection(("127.0.0.1", upstream_port))
     flood = Flood(client, kind, seconds, overrun)
 
+    # The client's frames are noted as they come and passed on by a thread of their own, so that
+    # a gateway slow to take them (a loaded machine) does not make them look late.
+    to_upstream = queue.Queue()
+
     def client_to_upstream():
         try:
-            upstream.sendall(read_head(client))
+            to_upstream.put(read_head(client))
             while True:
                 raw, opcode = read_frame(client)
                 flood.note(opcode, raw)
-                upstream.sendall(raw)
+                to_upstream.put(raw)
         except (OSError, ConnectionError):
-            upstream.close()
+            to_upstream.put(None)
+
+    def pass_upstream():
+        try:
+            while True:
+                raw = to_upstream.get()
+                if raw is None:
+                    break
+                upstream.sendall(raw)
+        except OSError:
+            pass
+        upstream.close()
 
     threading.Thread(target=client_to_upstream, daemon=True).start()
+    threading.Thread(target=pass_upstream, daemon=True).start()
     client.sendall(read_head(upstream))
 
     def upstream_to_client():
