@@ -477,14 +477,16 @@ ROWS += [
         "a bare JUCE program opening one empty window",
         [Ratio(real("BM_ProgramStartup/iterations:3/manual_time"), real("BM_BareJuceWindow/iterations:3/manual_time"))]),
     Row("startup_bench",
-        "peak memory (VmHWM, reached after the login, on the main window), MB",
-        "the same",
-        [Ratio(counter("BM_ProgramStartup/iterations:3/manual_time", "peak_MB"),
-               counter("BM_BareJuceWindow/iterations:3/manual_time", "peak_MB"))]),
+        "memory at rest, read 70 s after the main window was shown (at the end of the idle span below): "
+        "resident (VmRSS); the peak since the launch (VmHWM), MB",
+        "the bare window, read as long after its window was shown",
+        [Ratio(counter("BM_ProgramStartup/iterations:3/manual_time", c),
+               counter("BM_BareJuceWindow/iterations:3/manual_time", c))
+         for c in ("resident_MB", "peak_MB")]),
     Row("startup_bench",
-        "the main window idle for 3 s against the stand-ins: the message thread's wake-ups a second; all "
-        "threads' wake-ups a second; processor use (%)",
-        "the bare window",
+        "the main window at rest against the stand-ins, over the 10 s idle span that begins 60 s after it was "
+        "shown: the message thread's wake-ups a second; all threads' wake-ups a second; processor use (%)",
+        "the bare window, the same span after its window was shown",
         [Ratio(counter("BM_ProgramStartup/iterations:3/manual_time", c), counter("BM_BareJuceWindow/iterations:3/manual_time", c))
          for c in ("idle_message_thread_wakeups_per_s", "idle_wakeups_per_s", "idle_cpu_percent")]),
 ]

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every benchmark program (or the ones named) PASSES times over, one after the other, each
-# pinned with taskset to one processor with whatever it starts (stand-ins, X server), and writes
+# pinned with taskset to one processor with whatever it starts (stand-ins, X server) unless the
+# processor is "none" (the program then runs where the system puts it, as it does), and writes
 # each run's results as Google Benchmark JSON: OUT/pass<P>/<program>.json. The load of the
 # machine is read by uptime before and after each program into OUT/load.txt.
 # bench/readme_figures.py turns OUT into the rows of bench/README.md.
-# usage: bench/run_passes.sh [--build DIR] [--cpu N] [--passes P] [--repetitions R] [--out DIR]
+# usage: bench/run_passes.sh [--build DIR] [--cpu N|none] [--passes P] [--repetitions R] [--out DIR]
 #                            [PROGRAM...]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,6 +51,7 @@ draws() {
 # The programs write their scratch files into the folder they run in: the output folder.
 cd "$out"
 pinned=(taskset -c "$cpu")
+[ "$cpu" = none ] && pinned=()
 xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 -noreset")
 
 for pass in $(seq 1 "$passes"); do

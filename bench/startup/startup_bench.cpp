@@ -1,14 +1,16 @@
 // Start-up of the program against the local stand-ins, beside a bare JUCE program opening one
 // empty window, measured from outside through the X server: process start to the login window
 // mapped, login to the main window mapped (the program is started with QV_GUEST_LOGIN=1, so the
-// login page's guest link is clicked by itself and the account service logs the guest in), peak
-// memory (VmHWM), and while the main window sits idle its processor use (user and system time
-// over wall time) and wake-ups per second (voluntary context switches of all threads, and of the
-// message thread alone).
+// login page's guest link is clicked by itself and the account service logs the guest in), then,
+// once the window has been at rest for a while (60 s unless --rest-seconds says otherwise), its
+// processor use (user and system time over wall time) and wake-ups per second (voluntary context
+// switches of all threads, and of the message thread alone) over an idle span (10 s unless
+// --idle-seconds says otherwise), and its memory at the end of that span: resident (VmRSS) and
+// the peak since the launch (VmHWM).
 //
 // usage (run by startup_bench.sh, which lays out the run folder and starts the stand-ins):
-//   startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [--idle-seconds=N] [benchmark options]
-// The idle span is 3 seconds unless given.
+//   startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [--rest-seconds=N] [--idle-seconds=N]
+//                 [benchmark options]
 // Needs an X display (DISPLAY).
 #include <benchmark/benchmark.h>
 
@@ -36,8 +38,10 @@ using namespace std::chrono_literals;
 
 std::string programPath, barePath, runFolder;
 constexpr auto kLimit = 60s;
-constexpr auto kSettle = 1s;
-std::chrono::duration<double> idleWindow = 3s;
+// From the window shown to the idle span: the start-up's after-work (the first replies, the
+// landing pop-up, the pictures and texts first drawn) is over by then.
+std::chrono::duration<double> restSpan = 60s;
+std::chrono::duration<double> idleWindow = 10s;
 
 struct Shown {
     int width = 0;
@@ -163,15 +167,17 @@ long processorTicks(pid_t pid) {
 }
 
 struct Idle {
+    double residentMb = 0;
     double peakMb = 0;
     double wakeups = 0;
     double messageWakeups = 0;
     double processorPercent = 0;
 };
 
-// Peak memory, processor use and idle wake-ups of a program whose window is up, added to sum.
+// Processor use and idle wake-ups of a program whose window is up, after its rest, and its memory
+// at the end of them, added to sum.
 void measureIdle(pid_t child, Idle& sum) {
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(restSpan);
     const auto before = switchesOf(child);
     const long ticksBefore = processorTicks(child);
     const auto start = Clock::now();
@@ -182,11 +188,14 @@ void measureIdle(pid_t child, Idle& sum) {
     sum.wakeups += (after.all - before.all) / seconds;
     sum.messageWakeups += (after.messageThread - before.messageThread) / seconds;
     sum.processorPercent += 100.0 * (ticksAfter - ticksBefore) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-    sum.peakMb += statusField("/proc/" + std::to_string(child) + "/status", "VmHWM:") / 1024.0;
+    const std::string status = "/proc/" + std::to_string(child) + "/status";
+    sum.residentMb += statusField(status, "VmRSS:") / 1024.0;
+    sum.peakMb += statusField(status, "VmHWM:") / 1024.0;
 }
 
 void setCounters(benchmark::State& state, const Idle& sum) {
     const double n = static_cast<double>(state.iterations());
+    state.counters["resident_MB"] = sum.residentMb / n;
     state.counters["peak_MB"] = sum.peakMb / n;
     state.counters["idle_cpu_percent"] = sum.processorPercent / n;
     state.counters["idle_wakeups_per_s"] = sum.wakeups / n;
@@ -260,7 +269,7 @@ void BM_ProgramStartup(benchmark::State& state) {
 BENCHMARK(BM_BareJuceWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProgramStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Takes --program=, --bare=, --run= and --idle-seconds= out of the arguments.
+// Takes --program=, --bare=, --run=, --rest-seconds= and --idle-seconds= out of the arguments.
 bool takeOption(char* argument, const char* name, std::string& value) {
     const auto length = std::strlen(name);
     if (std::strncmp(argument, name, length) != 0)
@@ -276,22 +285,32 @@ int main(int argc, char** argv) {
     // error that brings is expected and must not end the benchmark.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     std::vector<char*> rest;
-    std::string idleSeconds;
+    std::string restSeconds, idleSeconds;
     for (int i = 0; i < argc; ++i)
         if (!takeOption(argv[i], "--program=", programPath) && !takeOption(argv[i], "--bare=", barePath) &&
-            !takeOption(argv[i], "--run=", runFolder) && !takeOption(argv[i], "--idle-seconds=", idleSeconds))
+            !takeOption(argv[i], "--run=", runFolder) && !takeOption(argv[i], "--rest-seconds=", restSeconds) &&
+            !takeOption(argv[i], "--idle-seconds=", idleSeconds))
             rest.push_back(argv[i]);
-    if (!idleSeconds.empty()) {
-        const double seconds = std::strtod(idleSeconds.c_str(), nullptr);
-        if (!(seconds > 0)) {
-            std::fprintf(stderr, "startup_bench: --idle-seconds wants a positive number\n");
-            return 2;
+    // A number of seconds, whole text read; the rest may be 0, the idle span not.
+    const auto takeSeconds = [](const std::string& text, const char* option, double least,
+                                std::chrono::duration<double>& into) {
+        if (text.empty())
+            return true;
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (*end != '\0' || !(seconds >= least)) {
+            std::fprintf(stderr, "startup_bench: %s wants a number of seconds\n", option);
+            return false;
         }
-        idleWindow = std::chrono::duration<double>(seconds);
-    }
+        into = std::chrono::duration<double>(seconds);
+        return true;
+    };
+    if (!takeSeconds(restSeconds, "--rest-seconds", 0, restSpan) ||
+        !takeSeconds(idleSeconds, "--idle-seconds", 0.001, idleWindow))
+        return 2;
     if (programPath.empty() || barePath.empty() || runFolder.empty()) {
-        std::fprintf(stderr, "usage: startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [--idle-seconds=N] "
-                             "[benchmark options]\n");
+        std::fprintf(stderr, "usage: startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [--rest-seconds=N] "
+                             "[--idle-seconds=N] [benchmark options]\n");
         return 2;
     }
     int restCount = static_cast<int>(rest.size());
