@@ -36,7 +36,8 @@ server, is never answered).
 Prints "listening on 127.0.0.1:PORT" first, then one line a connection SECONDS after it began
 (or when it ended sooner): "flood: N frames, M MB in S s; longest gap between client frames G ms;
 longest ping delay D ms (due at T1, came at T2, monotonic)" (WebSocket; T1 its turn, 2 s after the
-ping or the flood's start before it, and T2 when it came, in seconds of the monotonic clock), "flood: M MB of one reply in S s" (HTTP). Listens on
+ping or the flood's start before it, and T2 when it came, in seconds of the monotonic clock; a
+client frame counts as come when the kernel took it in, however late this server reads it), "flood: M MB of one reply in S s" (HTTP). Listens on
 127.0.0.1 only, serves at most 20 connections and ends by itself SECONDS + OVERRUN + 90 s after it
 started.
 """
@@ -175,6 +176,32 @@ def read_frame(sock):
     return head + extra + mask + read_exact(sock, n), head[0] & 0x0F
 
 
+# Linux's socket option and message type for the time a received packet came in (struct timespec of
+# the real-time clock); Python's socket module does not name them.
+SO_TIMESTAMPNS = 35
+
+
+class Stamped:
+    """Reads a socket as sock.recv does and keeps when the bytes read last came in: the kernel's
+    time of their arrival, not the reading thread's, which a loaded machine may run late. Seconds
+    of the monotonic clock."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.sock.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+        self.arrived = time.monotonic()
+
+    def recv(self, n):
+        data, ancillary, _, _ = self.sock.recvmsg(n, socket.CMSG_SPACE(16))
+        arrived = None
+        for level, kind, value in ancillary:
+            if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(value) >= 16:
+                seconds, nanoseconds = struct.unpack("qq", value[:16])
+                arrived = seconds + nanoseconds / 1e9 - (time.time() - time.monotonic())
+        self.arrived = time.monotonic() if arrived is None else arrived
+        return data
+
+
 def read_head(sock):
     data = b""
     while b"\r\n\r\n" not in data:
@@ -209,11 +236,10 @@ class Flood:
         self.client_frames = []
         self.client_pings = []
 
-    def note(self, opcode, raw=b""):
-        now = time.monotonic()
-        self.client_frames.append(now)
+    def note(self, opcode, arrived, raw=b""):
+        self.client_frames.append(arrived)
         if opcode == 0x9:
-            self.client_pings.append(now)
+            self.client_pings.append(arrived)
         if opcode == 0x1 and self.kind == "records":
             request = payload(raw)
             qid = request.split(b"&qid=", 1)[1].split(b"&", 1)[0] if b"&qid=" in request else b""
@@ -290,12 +316,13 @@ def serve_push(client, kind, seconds, overrun):
     client.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                    b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
     flood = Flood(client, kind, seconds, overrun)
+    from_client = Stamped(client)
 
     def answer():
         try:
             while True:
-                raw, opcode = read_frame(client)
-                flood.note(opcode)
+                raw, opcode = read_frame(from_client)
+                flood.note(opcode, from_client.arrived)
                 if opcode == 0x9:  # ping: the pong carries its payload back
                     n = raw[1] & 0x7F
                     masked = raw[-n - 4:] if n else raw[-4:]
@@ -315,16 +342,18 @@ def serve_gateway(client, kind, seconds, overrun, upstream_port):
     upstream = socket.create_connection(("127.0.0.1", upstream_port))
     flood = Flood(client, kind, seconds, overrun)
 
-    # The client's frames are noted as they come and passed on by a thread of their own, so that
-    # a gateway slow to take them (a loaded machine) does not make them look late.
+    # The client's frames are noted by when they came in and passed on by a thread of their own,
+    # so that a gateway slow to take them, or this thread run late (a loaded machine), does not
+    # make them look late.
     to_upstream = queue.Queue()
+    from_client = Stamped(client)
 
     def client_to_upstream():
         try:
-            to_upstream.put(read_head(client))
+            to_upstream.put(read_head(from_client))
             while True:
-                raw, opcode = read_frame(client)
-                flood.note(opcode, raw)
+                raw, opcode = read_frame(from_client)
+                flood.note(opcode, from_client.arrived, raw)
                 to_upstream.put(raw)
         except (OSError, ConnectionError):
             to_upstream.put(None)
