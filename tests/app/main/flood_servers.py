@@ -235,11 +235,20 @@ class Flood:
         self.bytes = 0
         self.client_frames = []
         self.client_pings = []
+        # When the client closed the connection (its close frame's arrival, or when its end was
+        # read): the gaps measured end there, since no ping is due on a closed connection.
+        self.closed_at = None
 
     def note(self, opcode, arrived, raw=b""):
         self.client_frames.append(arrived)
         if opcode == 0x9:
             self.client_pings.append(arrived)
+        if opcode == 0x8 and self.closed_at is None:
+            self.closed_at = arrived
+
+    def note_end(self):
+        if self.closed_at is None:
+            self.closed_at = time.monotonic()
         if opcode == 0x1 and self.kind == "records":
             request = payload(raw)
             qid = request.split(b"&qid=", 1)[1].split(b"&", 1)[0] if b"&qid=" in request else b""
@@ -291,11 +300,12 @@ class Flood:
 
     def report(self, start):
         elapsed = time.monotonic() - start
+        end = start + elapsed if self.closed_at is None else min(start + elapsed, self.closed_at)
 
         def longest_gap(noted):
             """The longest gap and where it begins and ends."""
-            times = [t for t in noted if start <= t <= start + elapsed]
-            edges = [start] + times + [start + elapsed]
+            times = [t for t in noted if start <= t <= end]
+            edges = [start] + times + [end]
             return max((b - a, a, b) for a, b in zip(edges, edges[1:]))
 
         gap = longest_gap(self.client_frames)[0]
@@ -332,7 +342,7 @@ def serve_push(client, kind, seconds, overrun):
                 elif opcode == 0x8:
                     return
         except (OSError, ConnectionError):
-            return
+            flood.note_end()
 
     threading.Thread(target=answer, daemon=True).start()
     flood.run()
@@ -356,6 +366,7 @@ def serve_gateway(client, kind, seconds, overrun, upstream_port):
                 flood.note(opcode, from_client.arrived, raw)
                 to_upstream.put(raw)
         except (OSError, ConnectionError):
+            flood.note_end()
             to_upstream.put(None)
 
     def pass_upstream():
