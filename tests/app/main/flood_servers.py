@@ -245,10 +245,6 @@ class Flood:
             self.client_pings.append(arrived)
         if opcode == 0x8 and self.closed_at is None:
             self.closed_at = arrived
-
-    def note_end(self):
-        if self.closed_at is None:
-            self.closed_at = time.monotonic()
         if opcode == 0x1 and self.kind == "records":
             request = payload(raw)
             qid = request.split(b"&qid=", 1)[1].split(b"&", 1)[0] if b"&qid=" in request else b""
@@ -257,6 +253,10 @@ class Flood:
                     self.subscriptions.remove(qid)
                 elif b"&sub=1" in request and qid and qid not in self.subscriptions:
                     self.subscriptions.append(qid)
+
+    def note_end(self):
+        if self.closed_at is None:
+            self.closed_at = time.monotonic()
 
     def next_records_frame(self):
         with self.subscriptions_lock:

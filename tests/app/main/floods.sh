@@ -252,6 +252,8 @@ PY
   echo "$figures"
   [ -n "${FLOOD_FIGURES:-}" ] && echo "$figures" >> "$FLOOD_FIGURES"
 
+  # A flood that sent nothing proved nothing.
+  grep -q '^flood: 0 frames' <<<"$flood_line" && failures+=("$label: the flood sent no frame")
   [ "$peak" -gt "$memory_limit_kb" ] && failures+=("$label: peak memory $(( peak / 1024 )) MB, over 400 MB")
   [ $(( peak - at_start )) -gt "$growth_limit_kb" ] &&
     failures+=("$label: memory grew from $(( at_start / 1024 )) MB to $(( peak / 1024 )) MB, more than 160 MB")
